@@ -15,6 +15,10 @@ using ConnectionFactory = std::function<std::unique_ptr<SqlConnection>(const std
 // Adds or replaces the opener of a scheme (the part before the first ':').
 void RegisterConnectionScheme(const std::string& scheme, ConnectionFactory factory);
 
+// The URL with its password, if any, shown as "***" (for logs and messages):
+// "postgresql://ana:***@host/db", "host=h password=*** dbname=db".
+std::string RedactPassword(const std::string& url);
+
 // Throws SqlError for an unknown scheme, an empty path, or a database that
 // cannot be opened.
 std::unique_ptr<SqlConnection> OpenConnection(const std::string& url);
